@@ -1,0 +1,278 @@
+#include "cli/server_befehl.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/taluvek.h"
+#include "data/connections.h"
+#include "engine/db_engine.h"
+#include "engine/recordset.h"
+#include "engine/schema.h"
+#include "platform/module_state.h"
+#include "server/file_table.h"
+#include "server/pg_statement.h"
+#include "support/fake_host.h"
+#include "support/pg_cluster.h"
+#include "support/test_support.h"
+
+namespace vx::cli {
+namespace {
+
+using testing::PgCluster;
+using testing::PgConnection;
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The tables of a database file.
+std::vector<std::string> TablesOf(const std::string& host_path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(host_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::vector<std::string> tables;
+  sqlite3_stmt* list = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                     "'sqlite%' AND name <> 'vx_password'",
+                     -1, &list, nullptr);
+  while (sqlite3_step(list) == SQLITE_ROW) {
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+  }
+  sqlite3_finalize(list);
+  sqlite3_close(db);
+  return tables;
+}
+
+// Whether the server's text `text` holds the engine's value `value`.
+bool SameValue(const Variant& value, const char* text, bool is_null) {
+  if (value.IsNull()) return is_null;
+  if (is_null) return false;
+  if (const bool* b = value.get_if<bool>()) return std::string(text) == (*b ? "-1" : "0");
+  if (const Date* d = value.get_if<Date>()) return FormatDateTime(*d) == text;
+  if (const double* d = value.get_if<double>()) return std::strtod(text, nullptr) == *d;
+  if (const Currency* c = value.get_if<Currency>()) {
+    return std::llround(std::strtod(text, nullptr) * 10000) == c->scaled;
+  }
+  if (const ByteArray* bytes = value.get_if<ByteArray>()) {
+    size_t length = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+    bool same = ByteArray(raw, raw + length) == *bytes;
+    PQfreemem(raw);
+    return same;
+  }
+  if (const int16_t* i = value.get_if<int16_t>()) return std::stol(text) == *i;
+  if (const int32_t* i = value.get_if<int32_t>()) return std::stol(text) == *i;
+  if (const uint8_t* i = value.get_if<uint8_t>()) return std::stol(text) == *i;
+  if (const std::string* s = value.get_if<std::string>()) return *s == text;
+  return false;
+}
+
+class ServerBefehlTest : public ::testing::Test {
+ protected:
+  ServerBefehlTest()
+      : home_env_("TARVANO_HOME", dir_.path()), ini_env_("TARVANO_INI", {}) {
+    State() = ModuleState{};
+  }
+  ~ServerBefehlTest() override { State() = ModuleState{}; }
+
+  int Run(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    State() = ModuleState{};
+    return RunTaluvek(args, out_, err_);
+  }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  const std::string& home() const { return dir_.path(); }
+
+  // Every row of every table of the file at `host_path` is on the server,
+  // with file number `vid` (0: shared), and no other row.
+  void ExpectEveryRowOnServer(PGconn* server, const std::string& host_path, int32_t vid) {
+    dao::DBEngine engine;
+    DbHandle db = engine.OpenDatabase(host_path, false, true,
+                                      std::string(kBareConnect) + kSuitePassword);
+    for (const std::string& table : TablesOf(host_path)) {
+      SCOPED_TRACE(host_path + " " + table);
+      RsHandle rs = db->OpenRecordset("SELECT * FROM [" + table + "]");
+      std::string columns;
+      for (int32_t c = 0; c < rs->Fields().Count(); ++c) {
+        columns += (c ? ", " : "") + server::QuoteIdentifier(server, Lower(rs->Fields()[c].Name()));
+      }
+      server::PgResult rows = server::RunStatement(
+          server, "SELECT " + columns + " FROM " + server::QuoteIdentifier(server, Lower(table)) +
+                      (vid != 0 ? " WHERE vid = " + std::to_string(vid) : ""));
+      int matched = 0;
+      std::vector<bool> used(static_cast<size_t>(PQntuples(rows.get())), false);
+      for (; !rs->Eof(); rs->MoveNext()) {
+        for (int row = 0; row < PQntuples(rows.get()); ++row) {
+          if (used[static_cast<size_t>(row)]) continue;
+          bool same = true;
+          for (int32_t c = 0; c < rs->Fields().Count() && same; ++c) {
+            same = SameValue(rs->Fields()[c].Value(), PQgetvalue(rows.get(), row, c),
+                             PQgetisnull(rows.get(), row, c));
+          }
+          if (same) {
+            used[static_cast<size_t>(row)] = true;
+            ++matched;
+            break;
+          }
+        }
+      }
+      EXPECT_EQ(matched, rs->RecordCount());
+      EXPECT_EQ(PQntuples(rows.get()), rs->RecordCount());
+    }
+  }
+
+  // A project file of the kind EK with awkward values.
+  void MakeProjectFile(const std::string& host_path) {
+    dao::CreateDatabase(host_path,
+                        "CREATE TABLE TabMassen (ID COUNTER, KennVon TEXT(20), Menge DOUBLE, "
+                        "Notiz MEMO, Datum DATETIME, Fertig YESNO, Preis CURRENCY, "
+                        "Bild LONGBINARY);\n"
+                        "CREATE TABLE Elprj_Header (Nr LONG, Bez TEXT(100));\n"
+                        "CREATE TABLE Eigene (Wert SHORT)",
+                        kSuitePassword);
+    dao::DBEngine engine;
+    DbHandle db = engine.OpenDatabase(host_path, false, false,
+                                      std::string(kBareConnect) + kSuitePassword);
+    RsHandle rs = db->OpenRecordset("TabMassen", Variant(dao::kOpenDynaset));
+    const std::vector<std::vector<std::pair<const char*, Variant>>> rows = {
+        {{"KennVon", Variant("EKM")}, {"Menge", Variant(0.1)},
+         {"Notiz", Variant("Tab\tZeile\nRück\\strich O'Neil Größe\r")},
+         {"Datum", Variant(DateFromParts(2024, 2, 29, 13, 45, 7))}, {"Fertig", Variant(true)},
+         {"Preis", Variant(Currency{-12345678})},
+         {"Bild", Variant(ByteArray{0, 1, 255, '\\', '\t', '\n'})}},
+        {{"KennVon", Variant("EKF")}, {"Menge", Variant(123456789012345678.0)},
+         {"Fertig", Variant(false)}},
+        {{"KennVon", Variant("\\N")}, {"Menge", Variant(1e-300)}, {"Notiz", Variant("")}},
+    };
+    for (const auto& row : rows) {
+      rs->AddNew();
+      for (const auto& [column, value] : row) rs->Fields()[column].SetValue(value);
+      rs->Update();
+    }
+    rs->Close();
+    db->Execute("INSERT INTO Elprj_Header (Nr, Bez) VALUES (1, 'Kopf')");
+    db->Close();
+  }
+
+  testing::TempDir dir_;
+  testing::ScopedEnv home_env_;
+  testing::ScopedEnv ini_env_;
+  testing::FakeHost host_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(ServerBefehlTest, UebernehmenMovesEveryRowOfTheSampleInstallationAndChecksIt) {
+  VX_PG_CLUSTER_OR_SKIP(cluster);
+  const std::string database = cluster->NewDatabase();
+  const std::string connection = cluster->ConnectionString(database);
+  ASSERT_EQ(Run({"einrichten", home(), "--beispiel"}), 0) << err_.str();
+  MakeProjectFile(File("PROJEKT/4711.VX3EK"));
+  testing::WriteFile(File("PROJEKT/4711__Brief.VX3BR"), std::string("Brief\0mit Null", 14));
+
+  ASSERT_EQ(Run({"server", "uebernehmen", "--server", connection}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("T:\\PROJEKT\\4711.VX3EK: 3 Tabellen, 4 Zeilen"), std::string::npos)
+      << out_.str();
+
+  PgConnection server = cluster->Connect(database);
+  ExpectEveryRowOnServer(server.get(), File("PROJEKT/PROJEKT.VX3DB"), 0);
+  ExpectEveryRowOnServer(server.get(), File("LIZENZ/USER.VX3DB"), 0);
+  ExpectEveryRowOnServer(server.get(), File("SYSTEM/Language2.vx3db"), 0);
+  const int32_t vid = server::FileNumberOf(server.get(), "T:\\PROJEKT\\4711.VX3EK");
+  ASSERT_GT(vid, 0);
+  ExpectEveryRowOnServer(server.get(), File("PROJEKT/4711.VX3EK"), vid);
+  EXPECT_EQ(server::RunForValue(server.get(),
+                                "SELECT octet_length(DateiBLOB) FROM VXFiles WHERE "
+                                "Dateiname = '4711__Brief.VX3BR' AND Dateityp = 'TEXTE'"),
+            "14");
+  // A table only the file had is held to its files like the others.
+  EXPECT_EQ(server::RunForValue(server.get(),
+                                "SELECT relrowsecurity AND relforcerowsecurity FROM pg_class "
+                                "WHERE relname = 'eigene'"),
+            "t");
+  EXPECT_EQ(err_.str().find("Warnung"), std::string::npos);
+  // New rows number on after the moved ones.
+  EXPECT_EQ(server::RunForValue(server.get(),
+                                "INSERT INTO Projekt (ProNr) VALUES ('neu') RETURNING Id"),
+            "3");
+  const std::string settings = testing::ReadFile(File("Tarvano.INI"));
+  EXPECT_NE(settings.find("DatenbankArt=2"), std::string::npos);
+  EXPECT_NE(settings.find("Verbindung=" + connection), std::string::npos);
+
+  // Once moved, the installation's files are not moved a second time.
+  EXPECT_EQ(Run({"server", "uebernehmen"}), 1);
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Projekt"), "3");
+}
+
+TEST_F(ServerBefehlTest, AFailedMoveLeavesNothingOnTheServerAndTheInstallationOnItsFiles) {
+  VX_PG_CLUSTER_OR_SKIP(cluster);
+  const std::string database = cluster->NewDatabase();
+  const std::string connection = cluster->ConnectionString(database);
+  ASSERT_EQ(Run({"einrichten", home(), "--beispiel"}), 0) << err_.str();
+  MakeProjectFile(File("PROJEKT/4711.VX3EK"));
+  // A project file with a table the server keeps as shared data.
+  dao::CreateDatabase(File("PROJEKT/4712.VX3RB"), "CREATE TABLE Projekt (ProNr TEXT(50))",
+                      kSuitePassword);
+
+  EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
+  EXPECT_NE(err_.str().find("Projekt"), std::string::npos) << err_.str();
+  PgConnection server = cluster->Connect(database);
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Projekt"), "0");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM vxdateien"), "0");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM TabMassen"), "0");
+  EXPECT_EQ(testing::ReadFile(File("Tarvano.INI")).find("DatenbankArt=2"), std::string::npos);
+}
+
+TEST_F(ServerBefehlTest, APasswordInTheConnectionIsRefusedBeforeAnythingHappens) {
+  for (const std::string& connection :
+       {std::string("host=/tmp dbname=vx password=geheim"),
+        std::string("postgresql://anna:geheim@db.buero.lan/suite")}) {
+    SCOPED_TRACE(connection);
+    ASSERT_TRUE(RefuseConnection(connection).has_value());
+    EXPECT_NE(RefuseConnection(connection)->find("~/.pgpass"), std::string::npos);
+    EXPECT_EQ(Run({"einrichten", File("neu"), "--server", connection}), 2);
+    EXPECT_FALSE(std::filesystem::exists(File("neu")));
+  }
+  EXPECT_FALSE(RefuseConnection("host=/tmp dbname=vx user=anna").has_value());
+  EXPECT_TRUE(RefuseConnection("host=/tmp dbname").has_value());
+}
+
+TEST_F(ServerBefehlTest, EinrichtenMitServerLoadsTheSharedDataOntoAnEmptyDatabaseOnly) {
+  VX_PG_CLUSTER_OR_SKIP(cluster);
+  const std::string database = cluster->NewDatabase();
+  const std::string connection = cluster->ConnectionString(database);
+  ASSERT_EQ(Run({"einrichten", File("buero"), "--beispiel", "--server", connection}), 0)
+      << err_.str();
+  PgConnection server = cluster->Connect(database);
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT string_agg(ProNr, ',' ORDER BY Id) FROM Projekt"),
+            "4711,O'Neil");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Vererbung"), "1");
+  const std::string settings = testing::ReadFile(File("buero/Tarvano.INI"));
+  EXPECT_NE(settings.find("DatenbankArt=2"), std::string::npos);
+  EXPECT_EQ(settings.find("password"), std::string::npos);
+
+  EXPECT_EQ(err_.str().find("Warnung"), std::string::npos);
+
+  EXPECT_EQ(Run({"einrichten", File("zweites"), "--server", connection}), 1);
+  EXPECT_NE(err_.str().find("schon Projekte"), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(File("zweites")));
+
+  // A superuser's connection works but is told that it sees every file.
+  const std::string other = cluster->NewDatabase();
+  ASSERT_EQ(Run({"einrichten", File("drittes"), "--server",
+                 cluster->ConnectionString(other, PgCluster::kSuperuser)}),
+            0)
+      << err_.str();
+  EXPECT_NE(err_.str().find("Warnung"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx::cli
