@@ -314,11 +314,23 @@ TEST_F(ServerBefehlTest, AFailedMoveLeavesNothingOnTheServerAndTheInstallationOn
                    "INSERT INTO Preis (OZ, EP) VALUES ('01.0010', 'zwölf')");
   testing::WriteFile(File("PROJEKT/4711__Brief.VX3BR"), "Brief");
 
+  // A companion somebody has open stops the move before it starts; its LV
+  // file's hold covers it.
+  {
+    dao::DBEngine engine;
+    DbHandle open = engine.OpenDatabase(File("LV/4711__01.VX3L1"), false, true,
+                                        std::string(kBareConnect) + kSuitePassword);
+    EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
+    EXPECT_NE(err_.str().find("3045"), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "");
+  }
+  PgConnection server = cluster->Connect(database);
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Projekt"), "0");
+
   EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
   EXPECT_NE(err_.str().find("T:\\LV\\4711__01.VX3LX: "), std::string::npos) << err_.str();
   EXPECT_NE(out_.str().find("T:\\LV\\4711__01.VX3LX: nicht gelungen\n"), std::string::npos)
       << out_.str();
-  PgConnection server = cluster->Connect(database);
   for (const char* table : {"Projekt", "vxdateien", "TabMassen", "Preis", "Vorlagen",
                             "SAVLV__Preis", "SAVLV__TabMassen", "VXFiles"}) {
     EXPECT_EQ(server::RunForValue(server.get(), std::string("SELECT count(*) FROM ") + table),
@@ -357,6 +369,7 @@ TEST_F(ServerBefehlTest, UebernehmenAnswersWithItsExitCodesAndNeverShowsAPasswor
 TEST_F(ServerBefehlTest, APasswordInTheConnectionIsRefusedBeforeAnythingHappens) {
   for (const std::string& connection :
        {std::string("host=/tmp dbname=vx password=geheim"),
+        std::string("host=/tmp dbname=vx sslkey=/k.pem sslpassword=geheim"),
         std::string("postgresql://anna:geheim@db.buero.lan/suite")}) {
     SCOPED_TRACE(connection);
     ASSERT_TRUE(RefuseConnection(connection).has_value());
