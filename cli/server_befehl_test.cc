@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/taluvek.h"
 #include "data/connections.h"
+#include "data/sql_text.h"
 #include "engine/db_engine.h"
 #include "engine/recordset.h"
 #include "engine/schema.h"
@@ -92,8 +94,10 @@ class ServerBefehlTest : public ::testing::Test {
   const std::string& home() const { return dir_.path(); }
 
   // Every row of every table of the file at `host_path` is on the server,
-  // with file number `vid` (0: shared), and no other row.
-  void ExpectEveryRowOnServer(PGconn* server, const std::string& host_path, int32_t vid) {
+  // in the table of the same name with `prefix` before it, among the rows
+  // that meet `condition` (none: the whole table), and no other row there.
+  void ExpectEveryRowOnServer(PGconn* server, const std::string& host_path,
+                              const std::string& condition, const std::string& prefix = "") {
     dao::DBEngine engine;
     DbHandle db = engine.OpenDatabase(host_path, false, true,
                                       std::string(kBareConnect) + kSuitePassword);
@@ -105,8 +109,9 @@ class ServerBefehlTest : public ::testing::Test {
         columns += (c ? ", " : "") + server::QuoteIdentifier(server, Lower(rs->Fields()[c].Name()));
       }
       server::PgResult rows = server::RunStatement(
-          server, "SELECT " + columns + " FROM " + server::QuoteIdentifier(server, Lower(table)) +
-                      (vid != 0 ? " WHERE vid = " + std::to_string(vid) : ""));
+          server, "SELECT " + columns + " FROM " +
+                      server::QuoteIdentifier(server, Lower(prefix + table)) +
+                      (condition.empty() ? "" : " WHERE " + condition));
       int matched = 0;
       std::vector<bool> used(static_cast<size_t>(PQntuples(rows.get())), false);
       for (; !rs->Eof(); rs->MoveNext()) {
@@ -128,15 +133,17 @@ class ServerBefehlTest : public ::testing::Test {
       EXPECT_EQ(PQntuples(rows.get()), rs->RecordCount());
     }
   }
+  void ExpectEveryRowOnServer(PGconn* server, const std::string& host_path, int32_t vid) {
+    ExpectEveryRowOnServer(server, host_path, vid != 0 ? "vid = " + std::to_string(vid) : "");
+  }
 
-  // A project file of the kind EK with awkward values.
-  void MakeProjectFile(const std::string& host_path) {
+  // A database file with a measurement table of awkward values, then the
+  // tables and rows of `more`.
+  void MakeDatabaseFile(const std::string& host_path, const std::string& more) {
     dao::CreateDatabase(host_path,
                         "CREATE TABLE TabMassen (ID COUNTER, KennVon TEXT(20), Menge DOUBLE, "
                         "Notiz MEMO, Datum DATETIME, Fertig YESNO, Preis CURRENCY, "
-                        "Bild LONGBINARY);\n"
-                        "CREATE TABLE Elprj_Header (Nr LONG, Bez TEXT(100));\n"
-                        "CREATE TABLE Eigene (Wert SHORT)",
+                        "Bild LONGBINARY);\n" + more,
                         kSuitePassword);
     dao::DBEngine engine;
     DbHandle db = engine.OpenDatabase(host_path, false, false,
@@ -158,8 +165,21 @@ class ServerBefehlTest : public ::testing::Test {
       rs->Update();
     }
     rs->Close();
-    db->Execute("INSERT INTO Elprj_Header (Nr, Bez) VALUES (1, 'Kopf')");
     db->Close();
+  }
+
+  // A project file of the kind EK.
+  void MakeProjectFile(const std::string& host_path) {
+    MakeDatabaseFile(host_path,
+                     "CREATE TABLE Elprj_Header (Nr LONG, Bez TEXT(100));\n"
+                     "CREATE TABLE Eigene (Wert SHORT);\n"
+                     "INSERT INTO Elprj_Header (Nr, Bez) VALUES (1, 'Kopf')");
+  }
+  // An LV file, or one of its companions (the suite's copies of it).
+  void MakeLvFile(const std::string& host_path, const std::string& oz = "01.0010") {
+    MakeDatabaseFile(host_path, "CREATE TABLE Preis (OZ TEXT(20), EP CURRENCY, Stand DATETIME);\n"
+                                "INSERT INTO Preis (OZ, EP, Stand) VALUES (" + SqlText(oz) +
+                                    ", 12.5, #2024-03-01 08:00:00#)");
   }
 
   testing::TempDir dir_;
@@ -176,19 +196,75 @@ TEST_F(ServerBefehlTest, UebernehmenMovesEveryRowOfTheSampleInstallationAndCheck
   const std::string connection = cluster->ConnectionString(database);
   ASSERT_EQ(Run({"einrichten", home(), "--beispiel"}), 0) << err_.str();
   MakeProjectFile(File("PROJEKT/4711.VX3EK"));
+  // A file of the same name shares the EK file's lock file.
+  MakeDatabaseFile(File("PROJEKT/4711.VX3RB"), "CREATE TABLE Rb (Nr LONG)");
   testing::WriteFile(File("PROJEKT/4711__Brief.VX3BR"), std::string("Brief\0mit Null", 14));
+  // An LV file with two companions, and one whose LV file is gone.
+  MakeLvFile(File("LV/4711__01.VX3LV"));
+  MakeLvFile(File("LV/4711__01.VX3L1"), "01.0020");
+  MakeLvFile(File("LV/4711__01.VX3LX"), "O'Neil");
+  MakeLvFile(File("LV/4712__02.vx3lr"));
+  // A shared database beyond the three, a database of the office's own, a
+  // structure template and a temporary copy, which stay.
+  dao::CreateDatabase(File("PROJEKT/DPOOL.VX3DB"),
+                      "CREATE TABLE Pool (Name TEXT(50));\n"
+                      "INSERT INTO Pool (Name) VALUES ('Bagger')",
+                      kSuitePassword);
+  MakeDatabaseFile(File("PROJEKT/Auswertung.VX3DB"), "CREATE TABLE Notizen (T MEMO)");
+  dao::CreateDatabase(File("PROJEKT/EIGENSTRUK.VX3DB"), "CREATE TABLE Muster (A LONG)",
+                      kSuitePassword);
+  MakeProjectFile(File("PROJEKT/~KV0001.VX3EK"));
 
   ASSERT_EQ(Run({"server", "uebernehmen", "--server", connection}), 0) << err_.str();
-  EXPECT_NE(out_.str().find("T:\\PROJEKT\\4711.VX3EK: 3 Tabellen, 4 Zeilen"), std::string::npos)
-      << out_.str();
+  const std::string out = out_.str();
+  // Not on a terminal: a line per file, counted.
+  EXPECT_NE(out.find("] T:\\PROJEKT\\4711.VX3EK: 3 Tabellen, 4 Zeilen, Dateinummer "),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("[1/12] T:\\PROJEKT\\PROJEKT.VX3DB: "), std::string::npos) << out;
+  EXPECT_NE(out.find("[12/12] T:\\PROJEKT\\4711__Brief.VX3BR: Dokument (TEXTE)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("T:\\LV\\4711__01.VX3LX: 2 Tabellen, 4 Zeilen, Vorlage LV\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("12 Dateien mit "), std::string::npos) << out;
+  for (const char* stays : {"EIGENSTRUK", "~KV0001", "\x1b["}) {
+    EXPECT_EQ(out.find(stays), std::string::npos) << stays;
+  }
 
   PgConnection server = cluster->Connect(database);
   ExpectEveryRowOnServer(server.get(), File("PROJEKT/PROJEKT.VX3DB"), 0);
   ExpectEveryRowOnServer(server.get(), File("LIZENZ/USER.VX3DB"), 0);
   ExpectEveryRowOnServer(server.get(), File("SYSTEM/Language2.vx3db"), 0);
+  ExpectEveryRowOnServer(server.get(), File("PROJEKT/DPOOL.VX3DB"), 0);
   const int32_t vid = server::FileNumberOf(server.get(), "T:\\PROJEKT\\4711.VX3EK");
   ASSERT_GT(vid, 0);
   ExpectEveryRowOnServer(server.get(), File("PROJEKT/4711.VX3EK"), vid);
+  ExpectEveryRowOnServer(server.get(), File("PROJEKT/4711.VX3RB"),
+                         server::FileNumberOf(server.get(), "T:\\PROJEKT\\4711.VX3RB"));
+  const int32_t own = server::FileNumberOf(server.get(), "T:\\PROJEKT\\Auswertung.VX3DB");
+  ASSERT_GT(own, 0);
+  ExpectEveryRowOnServer(server.get(), File("PROJEKT/Auswertung.VX3DB"), own);
+  const int32_t lv = server::FileNumberOf(server.get(), "T:\\LV\\4711__01.VX3LV");
+  ASSERT_GT(lv, 0);
+  ExpectEveryRowOnServer(server.get(), File("LV/4711__01.VX3LV"), lv);
+  // Each companion a saved set of its name, its rows marked with the LV
+  // file's number (0 without one).
+  for (const auto& [name, number] : {std::pair<std::string, int32_t>{"4711__01.VX3L1", lv},
+                                     {"4711__01.VX3LX", lv},
+                                     {"4712__02.vx3lr", 0}}) {
+    SCOPED_TRACE(name);
+    ExpectEveryRowOnServer(server.get(), File("LV/" + name),
+                           "sicherungsname = " + SqlText(name) +
+                               " AND vid = " + std::to_string(number),
+                           "SAVLV__");
+    EXPECT_EQ(server::RunForValue(server.get(), "SELECT Typ FROM Vorlagen WHERE Filename = $1",
+                                  {name}),
+              "LV");
+  }
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM vxdateien"), "4");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT to_regclass('muster') IS NULL"), "t");
   EXPECT_EQ(server::RunForValue(server.get(),
                                 "SELECT octet_length(DateiBLOB) FROM VXFiles WHERE "
                                 "Dateiname = '4711__Brief.VX3BR' AND Dateityp = 'TEXTE'"),
@@ -207,9 +283,24 @@ TEST_F(ServerBefehlTest, UebernehmenMovesEveryRowOfTheSampleInstallationAndCheck
   EXPECT_NE(settings.find("DatenbankArt=2"), std::string::npos);
   EXPECT_NE(settings.find("Verbindung=" + connection), std::string::npos);
 
-  // Once moved, the installation's files are not moved a second time.
+  // A second run is refused and changes nothing: the installation works on
+  // the server now ...
   EXPECT_EQ(Run({"server", "uebernehmen"}), 1);
+  EXPECT_NE(err_.str().find("arbeitet schon mit dem Server"), std::string::npos) << err_.str();
+  // ... and had it not switched, the server holds its data already.
+  testing::WriteFile(File("Tarvano.INI"),
+                     std::regex_replace(settings, std::regex("DatenbankArt=2"), "DatenbankArt=1"));
+  EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
+  EXPECT_NE(err_.str().find("hält schon Daten dieser Installation"), std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find("T:\\PROJEKT\\PROJEKT.VX3DB (Tabelle "), std::string::npos);
+  EXPECT_NE(err_.str().find("T:\\LV\\4711__01.VX3L1 (Vorlage 4711__01.VX3L1)"),
+            std::string::npos);
+  EXPECT_EQ(out_.str(), "");
   EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Projekt"), "3");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Vorlagen"), "3");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM vxdateien"), "4");
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM savlv__preis"), "3");
 }
 
 TEST_F(ServerBefehlTest, AFailedMoveLeavesNothingOnTheServerAndTheInstallationOnItsFiles) {
@@ -218,22 +309,71 @@ TEST_F(ServerBefehlTest, AFailedMoveLeavesNothingOnTheServerAndTheInstallationOn
   const std::string connection = cluster->ConnectionString(database);
   ASSERT_EQ(Run({"einrichten", home(), "--beispiel"}), 0) << err_.str();
   MakeProjectFile(File("PROJEKT/4711.VX3EK"));
-  // A project file with a table the server keeps as shared data.
-  dao::CreateDatabase(File("PROJEKT/4712.VX3RB"), "CREATE TABLE Projekt (ProNr TEXT(50))",
-                      kSuitePassword);
+  MakeLvFile(File("LV/4711__01.VX3LV"));
+  MakeLvFile(File("LV/4711__01.VX3L1"));
+  // The last companion fails: its prices are no numbers, as the server's
+  // saved prices are since the first companion.
+  MakeDatabaseFile(File("LV/4711__01.VX3LX"),
+                   "CREATE TABLE Preis (OZ TEXT(20), EP TEXT(20));\n"
+                   "INSERT INTO Preis (OZ, EP) VALUES ('01.0010', 'zwölf')");
+  testing::WriteFile(File("PROJEKT/4711__Brief.VX3BR"), "Brief");
 
-  EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
-  EXPECT_NE(err_.str().find("Projekt"), std::string::npos) << err_.str();
+  // A companion somebody has open stops the move before it starts; its LV
+  // file's hold covers it.
+  {
+    dao::DBEngine engine;
+    DbHandle open = engine.OpenDatabase(File("LV/4711__01.VX3L1"), false, true,
+                                        std::string(kBareConnect) + kSuitePassword);
+    EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
+    EXPECT_NE(err_.str().find("3045"), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "");
+  }
   PgConnection server = cluster->Connect(database);
   EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM Projekt"), "0");
-  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM vxdateien"), "0");
-  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM TabMassen"), "0");
+
+  EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 1);
+  EXPECT_NE(err_.str().find("T:\\LV\\4711__01.VX3LX: "), std::string::npos) << err_.str();
+  EXPECT_NE(out_.str().find("T:\\LV\\4711__01.VX3LX: nicht gelungen\n"), std::string::npos)
+      << out_.str();
+  for (const char* table : {"Projekt", "vxdateien", "TabMassen", "Preis", "Vorlagen",
+                            "SAVLV__Preis", "SAVLV__TabMassen", "VXFiles"}) {
+    EXPECT_EQ(server::RunForValue(server.get(), std::string("SELECT count(*) FROM ") + table),
+              "0")
+        << table;
+  }
+  EXPECT_EQ(testing::ReadFile(File("Tarvano.INI")).find("DatenbankArt=2"), std::string::npos);
+
+  // With the file put right, the move goes through.
+  std::filesystem::remove(File("LV/4711__01.VX3LX"));
+  MakeLvFile(File("LV/4711__01.VX3LX"));
+  EXPECT_EQ(Run({"server", "uebernehmen", "--server", connection}), 0) << err_.str();
+  EXPECT_EQ(server::RunForValue(server.get(), "SELECT count(*) FROM SAVLV__Preis"), "2");
+}
+
+TEST_F(ServerBefehlTest, UebernehmenAnswersWithItsExitCodesAndNeverShowsAPassword) {
+  EXPECT_EQ(Run({"server", "uebernehmen", "--help"}), 0);
+  EXPECT_NE(out_.str().find("Aufruf: taluvek [--ini NAME] server uebernehmen"),
+            std::string::npos);
+  EXPECT_NE(out_.str().find(".VX3L1"), std::string::npos) << out_.str();
+  EXPECT_EQ(Run({"server", "uebernehmen", "--sever", "x"}), 2);
+  EXPECT_EQ(Run({"server", "uebernehmen"}), 2);
+  EXPECT_NE(err_.str().find("keine Verbindung angegeben"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"server", "uebernehmen", "--server", "host=/tmp dbname=vx password=geheim"}),
+            2);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str().find("geheim"), std::string::npos) << err_.str();
+  // A server nobody listens for.
+  EXPECT_EQ(Run({"server", "uebernehmen", "--server",
+                 "host=" + File("nirgends") + " dbname=vx user=anna connect_timeout=2"}),
+            1);
+  EXPECT_NE(err_.str().find("keine Verbindung zum Server"), std::string::npos) << err_.str();
   EXPECT_EQ(testing::ReadFile(File("Tarvano.INI")).find("DatenbankArt=2"), std::string::npos);
 }
 
 TEST_F(ServerBefehlTest, APasswordInTheConnectionIsRefusedBeforeAnythingHappens) {
   for (const std::string& connection :
        {std::string("host=/tmp dbname=vx password=geheim"),
+        std::string("host=/tmp dbname=vx sslkey=/k.pem sslpassword=geheim"),
         std::string("postgresql://anna:geheim@db.buero.lan/suite")}) {
     SCOPED_TRACE(connection);
     ASSERT_TRUE(RefuseConnection(connection).has_value());
